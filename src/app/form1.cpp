@@ -68,6 +68,7 @@ const std::vector<tk::TToolBar::ButtonRow> kButtons = {
 };
 
 constexpr int kToolBarHeight = 30;
+constexpr int kPathBoxWidth = 172;
 
 // Captions and shortcuts of items come from their actions.
 const std::vector<tk::MenuRow> kMainMenu = {
@@ -152,7 +153,12 @@ TForm1::TForm1() : tk::TForm(MainWindowParams()) {
     WireEvents();
     AlignControls();
     OnShow = [this] { FormShow(); };
-    tk::Application().OnIdle = [this] { UpdateActions(*this); };
+    tk::Application().OnIdle = [this] {
+        // One box per quiet moment, so what comes meanwhile is answered; the
+        // message brings the next moment.
+        if (MakeNextBox()) PostMessageA(Handle(), WM_NULL, 0, 0);
+        UpdateActions(*this);
+    };
     tk::TraceMark("menus and events");
     FormCreate();
     tk::TraceMark("create step");
@@ -176,15 +182,27 @@ void TForm1::BindWindowCommands() {
 
 void TForm1::CreateToolBar() {
     ToolBar1 = std::make_unique<tk::TToolBar>(this, kToolBarHeight);
+    ToolBar1->AddActionButtons(4 + kPathBoxWidth, kButtons, MainActionList, SpeedButtons);
+}
+
+std::unique_ptr<tk::TComboBox> TForm1::MakePathBox() {
     const int top = (kToolBarHeight - tk::TToolBar::kButtonHeight) / 2;
-    int x = 4;
     tk::TComboBox::Params path;
     path.parent = ToolBar1.get();
-    path.bounds = RECT{x, top, x + 172, top + tk::TToolBar::kButtonHeight};
+    path.bounds = RECT{4, top, 4 + kPathBoxWidth, top + tk::TToolBar::kButtonHeight};
     path.font = Font();
-    cbPath = std::make_unique<tk::TComboBox>(path);
-    x += 172;
-    ToolBar1->AddActionButtons(x, kButtons, MainActionList, SpeedButtons);
+    path.items = PathHistory;
+    auto box = std::make_unique<tk::TComboBox>(path);
+    box->SetItemIndex(static_cast<int>(PathHistory.size()) - 1);
+    box->OnChange = [this] { cbPathChange(); };
+    return box;
+}
+
+bool TForm1::MakeNextBox() {
+    if (!cbPath.IfMade()) return cbPath.get() != nullptr;
+    if (!TextPanel->FontName.IfMade()) return TextPanel->FontName.get() != nullptr;
+    if (!TextPanel->FontColor.IfMade()) return TextPanel->FontColor.get() != nullptr;
+    return false;
 }
 
 void TForm1::CreatePanels() {
@@ -331,7 +349,6 @@ TViewerKind TForm1::ShownPanel() const {
 }
 
 void TForm1::WireEvents() {
-    cbPath->OnChange = [this] { cbPathChange(); };
     FileListClick = [this] { app::FileListClick(*this); };
     FileListView1->OnClick = [this] {
         if (FileListClick) FileListClick();
@@ -448,8 +465,11 @@ void TForm1::AloneString() {
     std::string path = DirTree1->SelectedPath();
     if (path.size() == 2 && path.find(':') != std::string::npos) path += '\\';
     PathHistory.push_back(path);
-    cbPath->SetItems(PathHistory);
-    cbPath->SetItemIndex(static_cast<int>(PathHistory.size()) - 1);
+    // A box not made yet takes the history when it is.
+    if (tk::TComboBox* box = cbPath.IfMade()) {
+        box->SetItems(PathHistory);
+        box->SetItemIndex(static_cast<int>(PathHistory.size()) - 1);
+    }
 }
 
 void TForm1::cbPathChange() {

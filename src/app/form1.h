@@ -21,31 +21,12 @@
 #include "explorer/file_list_view.h"
 #include "toolkit/actions.h"
 #include "toolkit/form.h"
+#include "toolkit/made_on_use.h"
 #include "toolkit/menus.h"
 #include "toolkit/std_controls.h"
 #include "widgets/click_splitter.h"
 
 namespace velmora::app {
-
-// A panel made at its first use: a start makes only the panels it shows.
-// Reaching through it makes the panel; IfMade() asks without making it.
-template <class T>
-class TMadeOnUse {
-public:
-    explicit TMadeOnUse(std::function<std::unique_ptr<T>()> make) : make_(std::move(make)) {}
-    T& operator*() { return Get(); }
-    T* operator->() { return &Get(); }
-    T* get() { return &Get(); }
-    T* IfMade() const { return made_.get(); }
-
-private:
-    T& Get() {
-        if (!made_) made_ = make_();
-        return *made_;
-    }
-    std::function<std::unique_ptr<T>()> make_;
-    std::unique_ptr<T> made_;
-};
 
 class TForm1 : public tk::TForm, public explorer::IExplorerHost, public IViewerHost, public IOptionsHost {
 public:
@@ -64,7 +45,9 @@ public:
 
     // Layout (owned; declared in creation order).
     std::unique_ptr<tk::TToolBar> ToolBar1;
-    std::unique_ptr<tk::TComboBox> cbPath;
+    // Made after the first paint (or when first reached), as are the text
+    // panel's boxes: a combo box is slow to make.
+    tk::TMadeOnUse<tk::TComboBox> cbPath{[this] { return MakePathBox(); }};
     std::vector<std::unique_ptr<tk::TSpeedButton>> SpeedButtons;
     std::unique_ptr<tk::TStatusBar> StatusBar1;
     std::unique_ptr<tk::TPanel> Panel3;
@@ -74,8 +57,8 @@ public:
     std::unique_ptr<widgets::TClickSplitter> ClickSplitter2; // ClickSplitter
     std::unique_ptr<TTextPanel> TextPanel;
     // Hidden at start: made when first shown or reached.
-    TMadeOnUse<THtmlPanel> HtmlPanel{[this] { return MakeHtmlPanel(); }};
-    TMadeOnUse<THexPanel> HexPanel{[this] { return MakeHexPanel(); }};
+    tk::TMadeOnUse<THtmlPanel> HtmlPanel{[this] { return MakeHtmlPanel(); }};
+    tk::TMadeOnUse<THexPanel> HexPanel{[this] { return MakeHexPanel(); }};
     // The file list's operations and its own context menu (declared after the
     // list, so they go before it).
     std::unique_ptr<explorer::TFileOperations> FileOperations1;
@@ -140,6 +123,9 @@ private:
     void CreateMenus();
     void CreatePanels();
     std::unique_ptr<THexPanel> MakeHexPanel();
+    std::unique_ptr<tk::TComboBox> MakePathBox();
+    // Makes one of the boxes left for after the first paint; false when none is left.
+    bool MakeNextBox();
     std::unique_ptr<THtmlPanel> MakeHtmlPanel();
     void WireEvents();
     void FormCreate();

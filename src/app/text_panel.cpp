@@ -130,6 +130,18 @@ const std::vector<TNamedColor>& TextColorNames() {
     return colors;
 }
 
+namespace {
+
+// The colour's place in the list (the last of equal ones), or -1.
+int ColorIndex(COLORREF color) {
+    int index = -1;
+    for (size_t i = 0; i < TextColorNames().size(); ++i)
+        if (TextColorNames()[i].color == color) index = static_cast<int>(i);
+    return index;
+}
+
+} // namespace
+
 int ParseFontSize(const std::string& text) {
     // A decimal integer, as the run-time library's conversion reads one:
     // blanks before it, an optional sign, digits, nothing after.
@@ -202,16 +214,6 @@ TTextPanel::~TTextPanel() {
 void TTextPanel::CreateToolBar() {
     TextToolBar = std::make_unique<tk::TToolBar>(this, kToolBarHeight);
 
-    tk::TComboBox::Params fp;
-    fp.parent = TextToolBar.get();
-    fp.bounds = RECT{0, 3, 145, 3 + 200};
-    fp.style = tk::TComboBoxStyle::csDropDownList;
-    fp.sorted = true;
-    fp.dropDownCount = 16;
-    fp.hint = "Yazı tipi";
-    FontName = std::make_unique<tk::TComboBox>(fp);
-    FillFontNames();
-    FontName->OnChange = [this] { FontNameChange(); };
     TextToolBar->AddDivider(149);
 
     // The box shows 25 pixels of text; the arrows sit inside its right edge.
@@ -231,32 +233,6 @@ void TTextPanel::CreateToolBar() {
     FontSize->OnChange = [this] { FontSizeChange(); };
     TextToolBar->AddDivider(198);
 
-    tk::TComboBox::Params cp;
-    cp.parent = TextToolBar.get();
-    cp.bounds = RECT{202, 3, 202 + 145, 3 + 240};
-    cp.style = tk::TComboBoxStyle::csOwnerDrawFixed;
-    cp.dropDownCount = 16;
-    cp.hint = "Yazı rengi";
-    cp.onDrawItem = [this](tk::TDrawItem& item) {
-        HDC dc = item.dc;
-        RECT r = item.rect;
-        FillRect(dc, &r, GetSysColorBrush(item.selected && !item.comboEdit ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-        if (item.index < 0 || item.index >= static_cast<int>(TextColorNames().size())) return;
-        const TNamedColor& c = TextColorNames()[static_cast<size_t>(item.index)];
-        RECT swatch{r.left + 2, r.top + 2, r.left + 22, r.bottom - 2};
-        HBRUSH brush = CreateSolidBrush(c.color);
-        FillRect(dc, &swatch, brush);
-        DeleteObject(brush);
-        FrameRect(dc, &swatch, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        RECT text{r.left + 26, r.top, r.right, r.bottom};
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc,
-                     GetSysColor(item.selected && !item.comboEdit ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        DrawTextA(dc, c.name, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    };
-    FontColor = std::make_unique<tk::TComboBox>(cp);
-    FillColors();
-    FontColor->OnChange = [this] { FontColorChange(); };
     TextToolBar->AddDivider(351);
 
     auto button = [this](const char* name, int left, const char* hint, Glyph glyph, int group,
@@ -303,22 +279,65 @@ void TTextPanel::CreateToolBar() {
     RichDuzen->OnClick = [this] { RichDuzenClick(); };
 }
 
-void TTextPanel::FillFontNames() {
+std::unique_ptr<tk::TComboBox> TTextPanel::MakeFontNameBox() {
+    tk::TComboBox::Params fp;
+    fp.parent = TextToolBar.get();
+    fp.bounds = RECT{0, 3, 145, 3 + 200};
+    fp.style = tk::TComboBoxStyle::csDropDownList;
+    fp.sorted = true;
+    fp.dropDownCount = 16;
+    fp.hint = "Yazı tipi";
     std::set<std::string> names;
     LOGFONTA want{};
     want.lfCharSet = DEFAULT_CHARSET;
-    tk::ScreenDC screen;
-    EnumFontFamiliesExA(screen, &want, &AddFontName, reinterpret_cast<LPARAM>(&names), 0);
-    FontName->SetItems(std::vector<std::string>(names.begin(), names.end()));
+    {
+        tk::ScreenDC screen;
+        EnumFontFamiliesExA(screen, &want, &AddFontName, reinterpret_cast<LPARAM>(&names), 0);
+    }
+    fp.items.assign(names.begin(), names.end());
+    auto box = std::make_unique<tk::TComboBox>(fp);
+    // First of the bar's windows in the tab order, as it stands first.
+    SetWindowPos(box->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    box->OnChange = [this] { FontNameChange(); };
+    const tk::TTextAttributes a = RichEdit1->SelAttributes();
+    box->SetItemIndex(box->IndexOf(a.name));
+    return box;
 }
 
-void TTextPanel::FillColors() {
-    std::vector<std::string> items;
+std::unique_ptr<tk::TComboBox> TTextPanel::MakeFontColorBox() {
+    tk::TComboBox::Params cp;
+    cp.parent = TextToolBar.get();
+    cp.bounds = RECT{202, 3, 202 + 145, 3 + 240};
+    cp.style = tk::TComboBoxStyle::csOwnerDrawFixed;
+    cp.dropDownCount = 16;
+    cp.hint = "Yazı rengi";
+    cp.onDrawItem = [](tk::TDrawItem& item) {
+        HDC dc = item.dc;
+        RECT r = item.rect;
+        FillRect(dc, &r, GetSysColorBrush(item.selected && !item.comboEdit ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        if (item.index < 0 || item.index >= static_cast<int>(TextColorNames().size())) return;
+        const TNamedColor& c = TextColorNames()[static_cast<size_t>(item.index)];
+        RECT swatch{r.left + 2, r.top + 2, r.left + 22, r.bottom - 2};
+        HBRUSH brush = CreateSolidBrush(c.color);
+        FillRect(dc, &swatch, brush);
+        DeleteObject(brush);
+        FrameRect(dc, &swatch, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        RECT text{r.left + 26, r.top, r.right, r.bottom};
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc,
+                     GetSysColor(item.selected && !item.comboEdit ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        DrawTextA(dc, c.name, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    };
     for (const TNamedColor& c : TextColorNames())
-        items.push_back(c.name);
-    FontColor->SetItems(items);
-    for (size_t i = 0; i < items.size(); ++i)
-        FontColor->SetItemData(static_cast<int>(i), static_cast<LPARAM>(TextColorNames()[i].color));
+        cp.items.push_back(c.name);
+    auto box = std::make_unique<tk::TComboBox>(cp);
+    // After the size box in the tab order, where it stands.
+    SetWindowPos(box->Handle(), UpDown1->Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (size_t i = 0; i < TextColorNames().size(); ++i)
+        box->SetItemData(static_cast<int>(i), static_cast<LPARAM>(TextColorNames()[i].color));
+    box->OnChange = [this] { FontColorChange(); };
+    box->SetItemIndex(ColorIndex(RichEdit1->SelAttributes().color));
+    return box;
 }
 
 void TTextPanel::BindCommands(tk::TActionList& mainActions) {
@@ -741,12 +760,9 @@ void TTextPanel::SelectionChange() {
     BoldButton->SetDown(a.bold);
     ItalicButton->SetDown(a.italic);
     UnderLineButton->SetDown(a.underline);
-    FontName->SetItemIndex(FontName->IndexOf(a.name));
+    if (tk::TComboBox* box = FontName.IfMade()) box->SetItemIndex(box->IndexOf(a.name));
     FontSize->SetText(std::to_string(a.size));
-    int colorIndex = -1;
-    for (size_t i = 0; i < TextColorNames().size(); ++i)
-        if (TextColorNames()[i].color == a.color) colorIndex = static_cast<int>(i);
-    FontColor->SetItemIndex(colorIndex);
+    if (tk::TComboBox* box = FontColor.IfMade()) box->SetItemIndex(ColorIndex(a.color));
     BulletsButton->SetDown(e.ParaNumbering() == tk::TNumbering::nsBullet);
     switch (e.ParaAlignment()) {
     case tk::TAlignment::taLeftJustify:

@@ -19,6 +19,7 @@
 #include "toolkit/control.h"
 #include "toolkit/controls.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/made_on_use.h"
 #include "toolkit/gdi.h"
 #include "toolkit/menus.h"
 #include "toolkit/rich_edit.h"
@@ -54,10 +55,11 @@ public:
 
     // ---- layout (owned; declared in creation order)
     std::unique_ptr<tk::TToolBar> TextToolBar;
-    std::unique_ptr<tk::TComboBox> FontName;
+    // The boxes are made after the first paint (or when first reached).
+    tk::TMadeOnUse<tk::TComboBox> FontName{[this] { return MakeFontNameBox(); }};
     std::unique_ptr<tk::TEdit> FontSize;
     std::unique_ptr<tk::TUpDown> UpDown1;
-    std::unique_ptr<tk::TComboBox> FontColor;
+    tk::TMadeOnUse<tk::TComboBox> FontColor{[this] { return MakeFontColorBox(); }};
     std::unique_ptr<tk::TSpeedButton> BoldButton, ItalicButton, UnderLineButton;
     std::unique_ptr<tk::TSpeedButton> LeftAlign, CenterAlign, RightAlign;
     std::unique_ptr<tk::TSpeedButton> BulletsButton, ToolButton17, RichDuzen;
@@ -154,8 +156,8 @@ private:
     bool AskToSaveAsUtf8(std::u16string_view text, size_t firstMissing);
     void SaveFailed(const std::string& why);
     void CreateToolBar();
-    void FillFontNames();
-    void FillColors();
+    std::unique_ptr<tk::TComboBox> MakeFontNameBox();
+    std::unique_ptr<tk::TComboBox> MakeFontColorBox();
     bool CanFormat() const;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::string fileName_;

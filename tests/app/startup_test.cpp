@@ -33,6 +33,22 @@ TEST(StartUp, MainWindowCreatedFirstAndCaptionSetWhenShown) {
     ShowMainForm(*forms);
     testing_support::Pump();
     EXPECT_TRUE(IsWindowVisible(forms->form1->Handle()));
+    // The combo boxes come after the first paint, one per quiet moment.
+    TForm1& main = *forms->form1;
+    EXPECT_FALSE(main.cbPath.IfMade());
+    EXPECT_FALSE(main.TextPanel->FontName.IfMade());
+    EXPECT_FALSE(main.TextPanel->FontColor.IfMade());
+    for (int moment = 0; moment < 3; ++moment) {
+        tk::Application().Idle();
+        testing_support::Pump();
+    }
+    EXPECT_TRUE(main.cbPath.IfMade());
+    EXPECT_TRUE(main.TextPanel->FontName.IfMade());
+    EXPECT_TRUE(main.TextPanel->FontColor.IfMade());
+    EXPECT_TRUE(IsWindowVisible(main.cbPath->Handle()));
+    // The start folder is the one path in the box's history.
+    EXPECT_EQ(main.cbPath->Items(), main.PathHistory);
+    EXPECT_EQ(main.cbPath->ItemIndex(), static_cast<int>(main.PathHistory.size()) - 1);
     EXPECT_EQ(forms->form1->Caption(), "velmora Version 3.10");
     EXPECT_FALSE(forms->form2);
     // Without an "ini" folder beside the program the archive file cannot be written:

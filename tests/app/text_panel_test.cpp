@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,11 @@ void TypeChars(HWND target, const std::string& text) {
 std::string BoldWordRtf(const std::string& face) {
     return "{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset162 " + face +
            ";}}\\f0\\fs20 plain \\b bold\\b0  tail\\par}";
+}
+
+int CALLBACK AddFace(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM data) {
+    if (font->lfFaceName[0] != '@') reinterpret_cast<std::set<std::string>*>(data)->insert(font->lfFaceName);
+    return 1;
 }
 
 class TextPanelTest : public PanelHost {
@@ -240,6 +246,44 @@ TEST_F(TextPanelTest, LineAndColumnFollowTheCaret) {
     Editor().SetSel(Editor().LineIndex(2), 0);
     PressKey(Editor().Handle(), VK_RIGHT, false);
     EXPECT_EQ(panel->Panel6->Caption(), " Satır: 3 : Sütun: 2");
+}
+
+// The font and colour boxes are made late (at a quiet moment, or when first
+// reached): made after the selection or before it, they show its font and colour.
+TEST_F(TextPanelTest, BoxesMadeLateShowTheSelection) {
+    std::set<std::string> faces;
+    LOGFONTA want{};
+    want.lfCharSet = DEFAULT_CHARSET;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExA(screen, &want, &AddFace, reinterpret_cast<LPARAM>(&faces), 0);
+    ReleaseDC(nullptr, screen);
+    ASSERT_FALSE(faces.empty());
+    const std::string face = *faces.begin();
+    const std::string rtf = "{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset162 " + face +
+                            ";}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs20 plain \\cf1 red\\cf0  tail\\par}";
+    for (bool madeFirst : {false, true}) {
+        SCOPED_TRACE(madeFirst ? "made before the selection" : "made after it");
+        if (madeFirst) {
+            TTextPanel::Params p;
+            p.parent = form;
+            p.bounds = RECT{100, 0, 760, 380};
+            panel = std::make_unique<TTextPanel>(p);
+            panel->FontName.get();
+            panel->FontColor.get();
+        }
+        EXPECT_EQ(panel->FontName.IfMade() != nullptr, madeFirst);
+        EXPECT_EQ(panel->FontColor.IfMade() != nullptr, madeFirst);
+        Load("colour.rtf", rtf);
+        const int red = Editor().FindText("red", 0);
+        ASSERT_GE(red, 0);
+        Editor().SetSel(red, 3);
+        Pump(10);
+        EXPECT_EQ(panel->FontName->Item(panel->FontName->ItemIndex()), face);
+        EXPECT_EQ(panel->FontColor->Item(panel->FontColor->ItemIndex()), "Kırmızı");
+        // In the tab order where they stand: the name first, the colour after the size.
+        EXPECT_EQ(GetWindow(panel->TextToolBar->Handle(), GW_CHILD), panel->FontName->Handle());
+        EXPECT_EQ(GetWindow(panel->UpDown1->Handle(), GW_HWNDNEXT), panel->FontColor->Handle());
+    }
 }
 
 TEST_F(TextPanelTest, ToolBarMirrorsTheSelectionWithoutFormatting) {
