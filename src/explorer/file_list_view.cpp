@@ -73,6 +73,18 @@ HIMAGELIST SystemImageList(UINT sizeFlag) {
                        SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | sizeFlag));
 }
 
+// Both lists, asked once for the program. Each ask also looks up a folder's
+// icon, which waits behind the shell's lock while another thread's look-up
+// extracts an icon: a later list only takes the handles.
+struct SystemLists {
+    HIMAGELIST small = nullptr;
+    HIMAGELIST large = nullptr;
+};
+const SystemLists& SystemImageLists() {
+    static const SystemLists lists{SystemImageList(SHGFI_SMALLICON), SystemImageList(SHGFI_LARGEICON)};
+    return lists;
+}
+
 // Shell_GetCachedImageIndex (exported by ordinal): the index of an icon of a
 // file in the system image lists, added there when new. NT takes a wide path.
 int CachedShellIcon(int resourceId) {
@@ -94,8 +106,8 @@ int CachedShellIcon(int resourceId) {
 const OwnPictures& Pictures() {
     static const OwnPictures pictures = [] {
         OwnPictures p;
-        HIMAGELIST small = SystemImageList(SHGFI_SMALLICON);
-        HIMAGELIST large = SystemImageList(SHGFI_LARGEICON);
+        HIMAGELIST small = SystemImageLists().small;
+        HIMAGELIST large = SystemImageLists().large;
         if (FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kParentIconId), RT_GROUP_ICON)) {
             p.parent = CachedShellIcon(kParentIconId);
             p.htmlFolder = CachedShellIcon(kHtmlIconId);
@@ -219,9 +231,9 @@ TFileListView::TFileListView(const Params& params) {
     font_ = tk::MakeFont("MS Sans Serif", 8);
     SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 
-    smallImages_ = SystemImageList(SHGFI_SMALLICON);
-    largeImages_ = SystemImageList(SHGFI_LARGEICON);
-    Pictures();
+    // Our own pictures join the lists when a listing first needs them.
+    smallImages_ = SystemImageLists().small;
+    largeImages_ = SystemImageLists().large;
     SendMessageA(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(smallImages_));
     SendMessageA(Handle(), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(largeImages_));
 
@@ -259,8 +271,7 @@ int TFileListView::HtmlFolderImageIndex() {
 
 void TFileListView::PrepareImagesAhead() {
     std::thread([] {
-        SystemImageList(SHGFI_SMALLICON);
-        SystemImageList(SHGFI_LARGEICON);
+        SystemImageLists();
         Pictures();
     }).detach();
 }
@@ -427,6 +438,19 @@ void TFileListView::ClearSelection() {
 
 void TFileListView::SyncItemCount() {
     SendMessageA(Handle(), LVM_SETITEMCOUNT, rows_.size(), 0);
+    if (!laidOut_ && !rows_.empty() && !IsWindowVisible(Handle())) LayOutWhileHidden();
+}
+
+// The control sizes its rows and sets its scroll bars at its first paint with
+// rows, and on screen that draws the scroll bars four times (slow under Wine).
+// A paint into a memory DC while the window is still hidden does that unseen.
+void TFileListView::LayOutWhileHidden() {
+    laidOut_ = true;
+    tk::ScreenDC screen;
+    tk::BitmapHandle pixel(CreateCompatibleBitmap(screen, 1, 1)); // outlives the DC it is selected into
+    tk::MemoryDC dc(screen);
+    dc.Select(pixel.get());
+    SendMessageA(Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), PRF_CLIENT);
 }
 
 // ---- Columns

@@ -204,6 +204,7 @@ private:
     void ColumnClick(int column);
     void ClearSelection();
     void SyncItemCount();
+    void LayOutWhileHidden();
     // A read-only question to the list view (selection and focus states).
     LRESULT Query(UINT msg, WPARAM wParam, LPARAM lParam) const;
     // Per-path icons: rows move or go, so answers asked before are void.
@@ -230,6 +231,7 @@ private:
     int sortColumn_ = 0;
     bool sortDescending_ = true;
     bool sortingEnabled_ = false;
+    bool laidOut_ = false; // the control's first layout with rows is done
     bool editing_ = false;
     bool mouseUpSeen_ = false;
     int quietChanges_ = 0; // OnChange held back while above 0
