@@ -45,16 +45,11 @@ Modifiers HeldModifiers() {
     return Modifiers::Other;
 }
 
-// The parent-folder and HTML-folder pictures in the shell's system image
-// lists, added once per process (the lists are the whole process's). The shell
-// keeps several lists whose indices must stay in step, so the pictures go in
-// through the shell's own icon cache, from the icon resources of this program;
-// only where that call is missing are the bitmaps appended by hand.
-struct OwnPictures {
-    int parent = -1;
-    int htmlFolder = -1;
-};
-
+// The parent-folder and HTML-folder pictures join the shell's system image
+// lists once per process (the lists are the whole process's). The shell keeps
+// several lists whose indices must stay in step, so the pictures go in through
+// the shell's own icon cache, from the icon resources of this program; only
+// where that call is missing are the bitmaps appended by hand.
 constexpr int kParentIconId = VR_EXPLORER_PARENT_ICON;
 constexpr int kHtmlIconId = VR_EXPLORER_HTML_ICON;
 
@@ -103,25 +98,29 @@ int CachedShellIcon(int resourceId) {
     return function(path, -resourceId, 0);
 }
 
-const OwnPictures& Pictures() {
-    static const OwnPictures pictures = [] {
-        OwnPictures p;
-        HIMAGELIST small = SystemImageLists().small;
-        HIMAGELIST large = SystemImageLists().large;
-        if (FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kParentIconId), RT_GROUP_ICON)) {
-            p.parent = CachedShellIcon(kParentIconId);
-            p.htmlFolder = CachedShellIcon(kHtmlIconId);
-            if (p.parent >= 0 && p.htmlFolder >= 0) return p;
-        }
-        AppendPicture(small, "Parent_S");
-        AppendPicture(small, "HTML_S");
-        // The large list's indices are used in every view; both lists hold the
-        // same number of images, so they are the small list's too.
-        p.parent = AppendPicture(large, "Parent_L");
-        p.htmlFolder = AppendPicture(large, "HTML_L");
-        return p;
-    }();
-    return pictures;
+// One of our pictures in the system image lists. Each costs the shell an icon
+// in every size it keeps (tens of ms under Wine), so each is added when first
+// needed: the parent row's at the first listing, the web page folder's when
+// one is first listed.
+int OwnPicture(int iconId, const char* smallBitmap, const char* largeBitmap) {
+    if (FindResourceA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconId), RT_GROUP_ICON)) {
+        const int index = CachedShellIcon(iconId);
+        if (index >= 0) return index;
+    }
+    AppendPicture(SystemImageLists().small, smallBitmap);
+    // The large list's index is used in every view; both lists hold the same
+    // number of images, so it is the small list's too.
+    return AppendPicture(SystemImageLists().large, largeBitmap);
+}
+
+int ParentPicture() {
+    static const int index = OwnPicture(kParentIconId, "Parent_S", "Parent_L");
+    return index;
+}
+
+int HtmlFolderPicture() {
+    static const int index = OwnPicture(kHtmlIconId, "HTML_S", "HTML_L");
+    return index;
 }
 
 // Local modification times in whole seconds, as the rows keep them.
@@ -263,16 +262,16 @@ TFileListView::~TFileListView() {
 }
 
 int TFileListView::ParentImageIndex() {
-    return Pictures().parent;
+    return ParentPicture();
 }
 int TFileListView::HtmlFolderImageIndex() {
-    return Pictures().htmlFolder;
+    return HtmlFolderPicture();
 }
 
 void TFileListView::PrepareImagesAhead() {
     std::thread([] {
         SystemImageLists();
-        Pictures();
+        ParentPicture();
     }).detach();
 }
 
