@@ -110,11 +110,8 @@ void TDirTreePopup::Popup(int x, int y) {
 
 TFileListPopup::TFileListPopup(TFileListView& list, TFileOperations& operations, tk::TActionList& actions,
                                const std::string& sendToFolder)
-    : list_(list), operations_(operations), actions_(actions) {
+    : list_(list), operations_(operations), actions_(actions), sendToFolder_(sendToFolder) {
     Load(kFileListMenu, &actions_);
-    std::string folder = sendToFolder;
-    if (folder.empty() && !GetSpecialFolderPath(nullptr, CSIDL_SENDTO, folder)) folder.clear();
-    BuildSendToTargets(folder);
     list_.OnContextPopup = [this](POINT at) {
         Owner = list_.Handle();
         Popup(at.x, at.y);
@@ -123,6 +120,18 @@ TFileListPopup::TFileListPopup(TFileListView& list, TFileOperations& operations,
 
 TFileListPopup::~TFileListPopup() {
     list_.OnContextPopup = nullptr;
+}
+
+const std::vector<std::string>& TFileListPopup::Targets() {
+    if (!targetsBuilt_) {
+        // Asked at the first use, not at start: the shell's answers for the
+        // folder and each link's name and icon take a while under Wine.
+        targetsBuilt_ = true;
+        std::string folder = sendToFolder_;
+        if (folder.empty() && !GetSpecialFolderPath(nullptr, CSIDL_SENDTO, folder)) folder.clear();
+        BuildSendToTargets(folder);
+    }
+    return targets_;
 }
 
 void TFileListPopup::BuildSendToTargets(const std::string& folder) {
@@ -181,6 +190,7 @@ void TFileListPopup::BuildSendToTargets(const std::string& folder) {
 }
 
 void TFileListPopup::Popup(int x, int y) {
+    Targets();
     UpdateItemActions(Root());
     tk::TPopupMenu::Popup(x + 10, y + 10);
 }

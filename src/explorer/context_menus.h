@@ -46,14 +46,15 @@ public:
     // The items show the explorer's actions in `actions` (see
     // TExplorerCommands::Bind); each SendTo target gets an action there too.
     // The targets are the links in sendToFolder, or in the shell's SendTo
-    // folder when it is empty. The menu becomes the list's context menu.
+    // folder when it is empty; they join the menu at its first showing (or
+    // the first Targets()). The menu becomes the list's context menu.
     TFileListPopup(TFileListView& list, TFileOperations& operations, tk::TActionList& actions,
                    const std::string& sendToFolder = {});
     ~TFileListPopup() override;
 
     // Enables the items for the selection and shows the menu 10 pixels right of and below the point.
     void Popup(int x, int y) override;
-    const std::vector<std::string>& Targets() const { return targets_; }
+    const std::vector<std::string>& Targets();
 
 private:
     void BuildSendToTargets(const std::string& folder);
@@ -61,6 +62,8 @@ private:
     TFileListView& list_;
     TFileOperations& operations_;
     tk::TActionList& actions_;
+    std::string sendToFolder_;
+    bool targetsBuilt_ = false;
     std::vector<std::string> targets_;
     std::vector<tk::BitmapHandle> targetPictures_;
 };

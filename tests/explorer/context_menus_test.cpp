@@ -127,6 +127,9 @@ TEST_F(ContextMenuTest, FileListMenuItemsCaptionsAndTargets) {
                      "ItemOpCut=K&es", "ItemOpCopy=&Kopyala", "ItemOpPaste=&Yapıştır", "N3=-",
                      "ItemRename=Adını Değiş&tir", "ItemDelete=&Sil", "N4=-", "ItemFileAttr=&Nitelik ...",
                      "N5=-", "ItemFolder=&Yeni K&lasör ...", "ItemDoc=&Yeni Döküman"}));
+    // The links join the menu at its first use, not when it is made.
+    EXPECT_EQ(popup->Find("SubMenuSend")->Items().size(), 4u);
+    popup->Targets();
     Names send;
     for (const auto& item : popup->Find("SubMenuSend")->Items())
         send.push_back(item->Name + "=" + item->Caption());
