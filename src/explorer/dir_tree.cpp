@@ -288,7 +288,44 @@ void TDirTree::SetFont(const std::string& face, int points) {
 }
 
 bool TDirTree::ProbeChildren(TTreeNode node) const {
-    return HasSubFolder(GetPathFromNode(node));
+    const std::string path = GetPathFromNode(node);
+    if (probesAhead_.valid()) {
+        for (auto& [probedPath, has] : probesAhead_.get())
+            probed_[probedPath] = has;
+    }
+    if (auto found = probed_.find(path); found != probed_.end()) {
+        const bool has = found->second;
+        probed_.erase(found);
+        return has;
+    }
+    return HasSubFolder(path);
+}
+
+void TDirTree::ProbeAhead() {
+    DropProbesAhead();
+    // The folders in view, and one more; a node whose folders are loaded, a
+    // drive and the root answer without a probe.
+    const int count = static_cast<int>(SendMessageA(Handle(), TVM_GETVISIBLECOUNT, 0, 0)) + 1;
+    std::vector<std::string> paths;
+    auto node = reinterpret_cast<TTreeNode>(SendMessageA(Handle(), TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+    for (int seen = 0; node && seen < count; ++seen) {
+        if (NodeLevel(node) >= 2 && !FirstChild(node)) paths.push_back(GetPathFromNode(node));
+        node = reinterpret_cast<TTreeNode>(
+            SendMessageA(Handle(), TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(node)));
+    }
+    if (paths.empty()) return;
+    probesAhead_ = std::async(std::launch::async, [paths = std::move(paths)] {
+        std::vector<std::pair<std::string, bool>> answers;
+        for (const std::string& path : paths)
+            answers.emplace_back(path, HasSubFolder(path));
+        return answers;
+    });
+}
+
+void TDirTree::DropProbesAhead() {
+    if (probesAhead_.valid()) probesAhead_.wait();
+    probesAhead_ = {};
+    probed_.clear();
 }
 
 bool TDirTree::CanExpand(TTreeNode node) {
@@ -447,6 +484,7 @@ HWND TDirTree::OwnerWindow() const {
 
 void TDirTree::ReloadTree() {
     if (!Handle()) return;
+    DropProbesAhead();
     BeginUpdate();
     Clear();
     AddRoot();
@@ -493,6 +531,7 @@ void TDirTree::OpenPath(const std::string& path) {
     }
     EndUpdate();
     if (!SameText(selectedPath_, target)) selectedPath_ = target;
+    ProbeAhead();
 }
 
 bool TDirTree::AddNewNode(TTreeNode node, const std::string& name) {

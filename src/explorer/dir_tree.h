@@ -9,8 +9,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "explorer/links.h"
@@ -98,6 +101,10 @@ private:
     // Also gives a root made while answers asked ahead were coming its name and picture.
     void AddDrives();
     void LoadChildren(TTreeNode node);
+    // Asks on a thread whether the folders now in view hold sub-folders (the
+    // paint asks for each one's expand button; a probe reads the folder).
+    void ProbeAhead();
+    void DropProbesAhead();
     // The selection steps shared by the left button and Enter; false when
     // nothing is selected or the drive was not ready.
     bool SelectionStep();
@@ -115,6 +122,9 @@ private:
     bool sizing_ = false;
     std::unique_ptr<TDirTreePopup> popup_;
     tk::FontHandle font_;
+    // ProbeAhead's answers by path, taken once each by ProbeChildren.
+    mutable std::future<std::vector<std::pair<std::string, bool>>> probesAhead_;
+    mutable std::unordered_map<std::string, bool> probed_;
 };
 
 } // namespace velmora::explorer

@@ -310,6 +310,26 @@ TEST_F(DirTreeTest, ExpansionListsFoldersInLocaleOrderWithTheSubFolderProbe) {
     EXPECT_EQ(ChildTexts(b), std::vector<std::string>{"inner"});
 }
 
+// Opening a path asks ahead, on a thread, whether the folders in view hold
+// sub-folders; a reload asks again rather than keep what was asked before.
+TEST_F(DirTreeTest, ExpandButtonsAskedAheadFollowAReload) {
+    temp.Folder("T\\D");
+    temp.Folder("T\\D\\x");
+    temp.Folder("T\\D\\y");
+    temp.Folder("T\\D\\y\\inner");
+    TTreeNode d = Open(root + "\\D");
+    ASSERT_EQ(tree->NodeText(d), "D");
+    EXPECT_TRUE(tree->HasChildren(tree->FindChild(d, "y")));
+
+    // x's answer (none) was asked but never taken: it must not outlive the reload.
+    temp.Folder("T\\D\\x\\new");
+    tree->ReloadTree();
+    d = Open(root + "\\D");
+    UpdateWindow(Tree());
+    EXPECT_TRUE(tree->HasChildren(tree->FindChild(d, "x")));
+    EXPECT_TRUE(tree->HasChildren(tree->FindChild(d, "y")));
+}
+
 TEST_F(DirTreeTest, ClickOnALabelPointsTheListThereButTheExpandButtonDoesNot) {
     TTreeNode t = Open(root);
     TTreeNode a = tree->FindChild(t, "A");
