@@ -219,21 +219,13 @@ TMenu::~TMenu() {
 }
 
 void TMenu::Load(const std::vector<MenuRow>& rows, const TActionList* actions) {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
     std::vector<TMenuItem*> parents; // the last item of each level
     for (const MenuRow& row : rows) {
         auto item = std::make_unique<TMenuItem>();
         item->Name = row.name ? row.name : "";
         if (row.caption) item->SetCaption(row.caption);
         if (row.shortcut) item->SetShortcut(row.shortcut);
-        if (row.picture) {
-            HBITMAP picture = static_cast<HBITMAP>(
-                LoadImageA(instance, row.picture, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-            if (picture) {
-                pictures_.emplace_back(picture);
-                item->SetBitmap(picture);
-            }
-        }
+        if (row.picture) pendingPictures_.emplace_back(item.get(), row.picture);
         if (row.action) {
             if (!actions)
                 throw std::logic_error("Menu item '" + item->Name + "' names an action but no list");
@@ -245,10 +237,27 @@ void TMenu::Load(const std::vector<MenuRow>& rows, const TActionList* actions) {
         parents.resize(level);
         parents.push_back(parent.Add(std::move(item)));
     }
+    buildPending_ = true;
+    if (!BuildsAtFirstUse()) BuildPending();
+}
+
+void TMenu::BuildPending() {
+    if (!buildPending_) return;
     Rebuild();
 }
 
 void TMenu::Rebuild() {
+    buildPending_ = false;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    for (const auto& [item, resource] : pendingPictures_) {
+        HBITMAP picture =
+            static_cast<HBITMAP>(LoadImageA(instance, resource, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        if (picture) {
+            pictures_.emplace_back(picture);
+            item->SetBitmap(picture);
+        }
+    }
+    pendingPictures_.clear();
     HMENU old = handle_;
     handle_ = CreateNative();
     root_.Build(handle_, showPictures_);
@@ -261,6 +270,7 @@ void TMenu::Rebuild() {
 
 void TPopupMenu::Popup(int x, int y) {
     if (OnPopup) OnPopup();
+    BuildPending();
     if (!handle_) Rebuild();
     PopupRequest request;
     request.owner = Owner ? Owner : GetActiveWindow();

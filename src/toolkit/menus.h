@@ -96,11 +96,16 @@ struct MenuRow {
 class TMenu {
 public:
     virtual ~TMenu();
-    TMenuItem& Root() { return root_; }
-    TMenuItem* Find(const std::string& name) { return root_.Find(name); }
-    TMenuItem* FindShortCut(TShortCut shortcut) { return root_.FindShortCut(shortcut); }
+    TMenuItem& Root() {
+        BuildPending();
+        return root_;
+    }
+    TMenuItem* Find(const std::string& name) { return Root().Find(name); }
+    TMenuItem* FindShortCut(TShortCut shortcut) { return Root().FindShortCut(shortcut); }
     // Fills the menu from a table (items appended in order); the rows' actions
-    // are looked up in `actions` (a missing one is a std::logic_error).
+    // are looked up in `actions` (a missing one is a std::logic_error). A
+    // pop-up menu loads its pictures and makes its native menu at its first
+    // use (these are most of its cost, and most are never shown).
     void Load(const std::vector<MenuRow>& rows, const TActionList* actions = nullptr);
     // Whether items show their actions' pictures (off: only pictures given to the items).
     bool ShowPictures() const { return showPictures_; }
@@ -111,10 +116,15 @@ public:
 
 protected:
     virtual HMENU CreateNative() = 0;
+    virtual bool BuildsAtFirstUse() const { return false; }
+    // The pictures and the native menu a load left for the first use.
+    void BuildPending();
     TMenuItem root_;
     HMENU handle_ = nullptr;
 
 private:
+    std::vector<std::pair<TMenuItem*, const char*>> pendingPictures_; // item, bitmap resource
+    bool buildPending_ = false;
     struct BitmapDeleter {
         void operator()(HBITMAP bitmap) const {
             if (bitmap) DeleteObject(bitmap);
@@ -139,6 +149,7 @@ public:
 
 protected:
     HMENU CreateNative() override { return CreatePopupMenu(); }
+    bool BuildsAtFirstUse() const override { return true; }
 };
 
 // The shortcut a key message stands for (0 for plain keys without Ctrl/Alt that

@@ -268,6 +268,8 @@ TEST_F(ActionsTest, MenuTablesOfAnyDepthWithPicturesAndActions) {
                {1, "Bul2", nullptr, 0, "Bul"},
                {0, "Son", "Son"}},
               &actions);
+    // A pop-up menu is made at its first use, not at the load.
+    EXPECT_EQ(menu.Handle(), nullptr);
     const auto& top = menu.Root().Items();
     ASSERT_EQ(top.size(), 3u);
     ASSERT_EQ(top[1]->Items().size(), 3u);
