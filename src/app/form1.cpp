@@ -142,6 +142,10 @@ TForm1::TForm1() : tk::TForm(MainWindowParams()) {
     Explorer.Bind(MainActionList);
     SetActions(&MainActionList);
     tk::TraceMark("frame and actions");
+    // The menu bar before the children: it shrinks the client area, which
+    // would move every child made already.
+    CreateMenus();
+    tk::TraceMark("menus");
     CreateToolBar();
     tk::TraceMark("tool bar");
     StatusBar1 = std::make_unique<tk::TStatusBar>(this, std::vector<int>{200, 382, 50}, Font());
@@ -149,7 +153,6 @@ TForm1::TForm1() : tk::TForm(MainWindowParams()) {
     tk::TraceMark("panels");
     TextPanel->BindCommands(MainActionList);
     BindTextReport(*TextPanel); // the print button shows the report's preview
-    CreateMenus();
     WireEvents();
     AlignControls();
     OnShow = [this] { FormShow(); };
@@ -159,7 +162,7 @@ TForm1::TForm1() : tk::TForm(MainWindowParams()) {
         if (MakeNextBox()) PostMessageA(Handle(), WM_NULL, 0, 0);
         UpdateActions(*this);
     };
-    tk::TraceMark("menus and events");
+    tk::TraceMark("events");
     FormCreate();
     tk::TraceMark("create step");
 }
@@ -217,6 +220,7 @@ void TForm1::CreatePanels() {
     DirTree1->SetIndent(19);
     DirTree1->SetShowRoot(false);
     DirTree1->SetFont("MS Sans Serif", 8);
+    DirTree1->SetPopupMenu(&PopupMenu1);
     tk::TraceMark("tree");
     // ClickSplitter
     ClickSplitter1 = std::make_unique<widgets::TClickSplitter>(widgets::TClickSplitter::Params{
@@ -283,7 +287,6 @@ void TForm1::CreateMenus() {
     SetMenu(&MainMenu1);
     PopupMenu1.SetShowPictures(true);
     PopupMenu1.Load(kTreeMenu, &MainActionList);
-    DirTree1->SetPopupMenu(&PopupMenu1);
 }
 
 void TForm1::ShowViewerPanel(TViewerKind kind) {
