@@ -101,7 +101,8 @@ public:
         return root_;
     }
     TMenuItem* Find(const std::string& name) { return Root().Find(name); }
-    TMenuItem* FindShortCut(TShortCut shortcut) { return Root().FindShortCut(shortcut); }
+    // Asked at every key press: finds the item without making a pop-up menu.
+    TMenuItem* FindShortCut(TShortCut shortcut) { return root_.FindShortCut(shortcut); }
     // Fills the menu from a table (items appended in order); the rows' actions
     // are looked up in `actions` (a missing one is a std::logic_error). A
     // pop-up menu loads its pictures and makes its native menu at its first

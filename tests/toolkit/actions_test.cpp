@@ -270,6 +270,9 @@ TEST_F(ActionsTest, MenuTablesOfAnyDepthWithPicturesAndActions) {
               &actions);
     // A pop-up menu is made at its first use, not at the load.
     EXPECT_EQ(menu.Handle(), nullptr);
+    // Nor by a key press looking for its shortcut.
+    EXPECT_EQ(menu.FindShortCut(tk::ShortCut(VK_F3))->Name, "EnDerin");
+    EXPECT_EQ(menu.Handle(), nullptr);
     const auto& top = menu.Root().Items();
     ASSERT_EQ(top.size(), 3u);
     ASSERT_EQ(top[1]->Items().size(), 3u);
